@@ -1,12 +1,18 @@
-// A database that is unavailable, hangs or is lost.
+// A database that is unavailable, hangs, is lost or can't be used.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
-#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio.hpp>
+#include <exception>
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "phonebook/database/store.h"
 #include "phonebook/tests/parsed_page.h"
 #include "phonebook/tests/phone_book.h"
 
@@ -47,11 +53,15 @@ TEST_P(PhoneBook, RecoversWithTheDatabase) {
 }
 
 TEST_P(PhoneBookOnPostgreSQL, TimesOutWhenTheDatabaseHangs) {
-  for (const bool isStopped : {false, true}) {
+  struct Case {
+    std::size_t requests;  // one leaves most connections idle; 600 don't fit into the queue
+    bool isStopped;
+  };
+  for (const auto& [requests, isStopped] : {Case{600, false}, Case{600, true}, Case{1, true}}) {
     const auto server = Serve();
     EXPECT_EQ(server->Get("/aastra/directory").status, 200);
     ASSERT_TRUE(cluster().Command("freeze")) << cluster().reason;
-    std::vector<std::unique_ptr<tcp::iostream>> asked(600);  // more than wait in the queue
+    std::vector<std::unique_ptr<tcp::iostream>> asked(requests);
     for (auto& stream : asked) {
       stream = server->Connect();
       *stream << "GET /snom/directory HTTP/1.0\r\n\r\n" << std::flush;
@@ -63,6 +73,117 @@ TEST_P(PhoneBookOnPostgreSQL, TimesOutWhenTheDatabaseHangs) {
     EXPECT_TRUE(isStopped ||
                 Eventually([&] { return server->Get("/snom/directory").status == 200; }));
   }
+}
+
+// What opening a database throws; nothing if it is opened.
+std::string FailureOf(const std::string& database) {
+  try {
+    Store(database).CreateOrOpen({{"\xC5\x81", "1", ""}}, [](auto, auto) { return true; });
+    return "";
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+}
+
+TEST(Database, IsInterruptedAtEachStepOfConnecting) {
+  using namespace std::string_literals;
+  // What the server says before it falls silent, and what the client says then.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "user"},
+      {"R\0\0\0\x08\0\0\0\0"s, "user"},
+      {"R\0\0\0\x08\0\0\0\0S\0\0\0\x19server_encoding\0UTF8\0Z\0\0\0\5I"s, "SET "}};
+  for (const auto& [says, heard] : cases) {
+    boost::asio::io_context context;
+    tcp::acceptor acceptor(context, {boost::asio::ip::address_v4::loopback(), 0});
+    Store store("postgresql://u@127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) +
+                "/d?sslmode=disable&gssencmode=disable");
+    auto found = std::async(std::launch::async, [&] { return store.FindContact(1); });
+    tcp::socket peer = acceptor.accept();
+    std::string all;
+    for (bool hasSpoken = false; all.find(heard) == all.npos || !hasSpoken;) {
+      char byte = 0;
+      boost::asio::read(peer, boost::asio::buffer(&byte, 1));
+      all += byte;
+      if (hasSpoken || all.find("UTF8") == all.npos) continue;
+      boost::asio::write(peer, boost::asio::buffer(says));
+      hasSpoken = true;
+    }
+    store.Interrupt();
+    EXPECT_THROW(found.get(), DatabaseUnavailable) << heard;
+  }
+}
+
+TEST(Database, IsRefusedWithoutShowingThePassword) {
+  for (const auto& [database, said] : std::vector<std::pair<std::string, std::string>>{
+           {"postgresql://u:S3cret@127.0.0.1:1/d", "refused"},
+           {"postgresql://u@127.0.0.1:1/d?password=S3cret", "refused"},
+           {"postgresql://u:S3cret@127.0.0.1:xS3cret/d", "invalid integer"},
+           {"postgresql://u:S3cret%zz@127.0.0.1/d", "malformed"},
+           {"postgresql://u:S3cret@[::1/d", "malformed"},
+           {"postgresql://u:a@S3cret@127.0.0.1/d", "%40"},
+           {"Postgresql://u:S3cret@127.0.0.1/d", "postgresql://"},
+           {"host=127.0.0.1 password=S3cret", "postgresql://"}}) {
+    const std::string failure = FailureOf(database);
+    EXPECT_NE(failure.find(said), failure.npos) << failure;
+    EXPECT_EQ(failure.find("S3cret"), failure.npos) << failure;
+  }
+}
+
+TEST_P(PhoneBook, IsRefusedUnlessItIsUTF8) {
+  if (isPostgreSQL) {
+    *Connect() << "CREATE DATABASE latin ENCODING LATIN1 LC_COLLATE 'C' LC_CTYPE 'C'"
+                  " TEMPLATE template0";
+    database = cluster().URIOf("latin");
+  } else {
+    const auto session = Connect();
+    *session << "PRAGMA encoding = 'UTF-16'";
+    *session << "CREATE TABLE other (id INTEGER)";
+  }
+  const std::string failure = FailureOf(database);
+  EXPECT_NE(failure.find("UTF-8"), failure.npos) << failure;
+}
+
+TEST_P(PhoneBookOnPostgreSQL, KeepsTheSettingsOfItsURIAndUTF8) {
+  *Connect() << "CREATE SCHEMA book";
+  EXPECT_EQ(FailureOf(database + "&client_encoding=LATIN1&options=-csearch_path%3Dbook"), "");
+  int letters = 0;
+  *Connect() << "SELECT length(name) FROM book.contacts", soci::into(letters);
+  EXPECT_EQ(letters, 1);
+}
+
+TEST_P(PhoneBookOnPostgreSQL, IsUnavailableWithoutDescriptors) {
+  EXPECT_EQ(FailureOf(database), "");
+  rlimit old{};
+  getrlimit(RLIMIT_NOFILE, &old);
+  const int next = dup(STDERR_FILENO);
+  close(next);
+  // One for the connection, and none for its duplicate.
+  const rlimit low{static_cast<rlim_t>(next) + 1, old.rlim_max};
+  setrlimit(RLIMIT_NOFILE, &low);
+  const std::string failure = FailureOf(database);
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_NE(failure.find("Too many open files"), failure.npos) << failure;
+}
+
+TEST_P(PhoneBookOnPostgreSQL, LogsOnceWhatARoleMayNot) {
+  EXPECT_EQ(FailureOf(database), "");
+  const auto session = Connect();
+  *session << "DROP ROLE IF EXISTS reader; CREATE ROLE reader LOGIN;"
+              " GRANT SELECT ON ALL TABLES IN SCHEMA public TO reader";
+  database.replace(database.find("phonebook@"), 9, "reader");
+  const auto server = Serve();
+  const std::string line = "not indexed: the database is read-only for this role\n";
+  EXPECT_TRUE(Eventually([&] { return server->IsLogged(line); }));
+  *session << "GRANT ALL ON contacts, search_keys, removed_contacts TO reader";
+  *session << "UPDATE contacts SET is_indexed = FALSE";
+  EXPECT_TRUE(Eventually([&] {
+    int pending = 1;
+    *session << "SELECT count(*) FROM contacts WHERE is_indexed = FALSE", soci::into(pending);
+    return pending == 0;
+  }));
+  const std::string log = ContentOf(server->log);
+  EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+  *session << "DROP OWNED BY reader";
 }
 }  // namespace
 
