@@ -110,6 +110,7 @@ TEST(Database, IsRefusedWithoutShowingThePassword) {
            {"postgresql://u:S3cret%zz@127.0.0.1/d", "malformed"},
            {"postgresql://u:S3cret@[::1/d", "malformed"},
            {"postgresql://u:a@S3cret@127.0.0.1/d", "%40"},
+           {"", "the path of a file"},
            {"Postgresql://u:S3cret@127.0.0.1/d", "postgresql://"},
            {"host=127.0.0.1 password=S3cret", "postgresql://"}}) {
     const std::string failure = FailureOf(database);
@@ -175,10 +176,15 @@ TEST_P(PhoneBookOnPostgreSQL, LogsOnceWhatARoleMayNot) {
   const std::string line = "not indexed: the database is read-only for this role\n";
   EXPECT_TRUE(Eventually([&] { return server->IsLogged(line); }));
   *session << "GRANT ALL ON contacts, search_keys, removed_contacts TO reader";
+  *session << "CREATE FUNCTION warn() RETURNS trigger LANGUAGE plpgsql AS"
+              " 'BEGIN RAISE WARNING ''forged''; RETURN NEW; END';"
+              " CREATE TRIGGER warn BEFORE UPDATE ON contacts"
+              " FOR EACH ROW EXECUTE FUNCTION warn()";
   *session << "UPDATE contacts SET is_indexed = FALSE";
   EXPECT_TRUE(IsIndexed());
   const std::string log = ContentOf(server->log);
   EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+  EXPECT_EQ(log.find("forged"), log.npos) << log;  // which PostgreSQL logs
   *session << "DROP OWNED BY reader";
 }
 }  // namespace
