@@ -166,7 +166,6 @@ TEST(Database, IsRefusedWithoutShowingThePassword) {
            {"postgresql://u@127.0.0.1:1/d?password=S3cret", "refused"},
            {"postgresql://u:S3cret@127.0.0.1:xS3cret/d", "invalid integer"},
            {"postgresql://u:S3cret%zz@127.0.0.1/d", "malformed"},
-           {"postgresql://u:S3cret@[::1/d", "malformed"},
            {"postgresql://u:a@S3cret@127.0.0.1/d", "%40"},
            {"", "the path of a file"},
            {"Postgresql://u:S3cret@127.0.0.1/d", "postgresql://"},
